@@ -172,6 +172,20 @@ class VtprintTest(unittest.TestCase):
         self.expect(result, 1, "RSAPublicKey\n" + data("public_key.txt").decode(), result.err)
         self.assertRegex(result.err, r"\Avtprint: standard input, line 1: no Certificate: [^\n]*\n\Z")
 
+    def test_a_block_that_is_no_base64_does_not_hide_the_others(self):
+        key = "RSAPublicKey\n" + data("public_key.txt").decode()
+        good = pem("RSA PUBLIC KEY", data("public_key.der"))
+        encrypted = (b"-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: DES-CBC,00\n\nAAAA\n"
+                     b"-----END RSA PRIVATE KEY-----\n")
+        for bad, words in ((encrypted, "line 2: .*is encrypted"), (b"-----BEGIN X-----\n", "line 1: .*has no end"),
+                           (b"-----BEGIN X-----\n!\n-----END X-----\n", "line 2: no base64"),
+                           (b"-----BEGIN X-----\n-----END Y-----\n", "line 2: .*ends as \"Y\"")):
+            result = vtprint(given=bad + good)
+            self.expect(result, 1, key, result.err)
+            self.assertRegex(result.err, r"\Avtprint: standard input, " + words + r"\n\Z")
+        result = vtprint(given=good + encrypted + good)
+        self.expect(result, 1, key + key, result.err)
+
     def test_base64_alone(self):
         expected = "CertificationRequest\n" + data("request.txt").decode()
         text = base64.b64encode(data("request.der"))
@@ -214,7 +228,6 @@ class VtprintTest(unittest.TestCase):
                 (block.replace("END CERTIFICATE", "END KEY"), ("line 9", "CERTIFICATE", "KEY")),
                 ("\n".join(lines[:-2]), ("line 1", "no end")),
                 ("text\n" + lines[0], ("line 2", "no end")),
-                (lines[0] + "\n" + block, ("line 1", "no end")),
                 (block.replace(lines[2], lines[2][:-1] + "!"), ("line 3", "base64")),
                 (block.replace(lines[7], lines[7][:-1]), ("line 9", "cut short")),
                 (block.replace(lines[2], lines[2][:-1]), ("line 8", "base64")),
