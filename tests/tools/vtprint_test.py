@@ -89,6 +89,18 @@ class VtprintTest(unittest.TestCase):
             self.assertEqual((result.status, result.err), (0, ""), name)
             self.assertEqual(result.out.split("\n")[0], name.split(".")[0], name)
 
+    def test_types_are_found_of_files_that_are_not_quite_der(self):
+        with open(os.path.join(ROOT, "tests", "schema", "data", "Certificate.eight_extensions.der"), "rb") as file:
+            strict = file.read()
+        lax = strict.replace(b"\x01\x01\xff", b"\x01\x01\x01")  # true, but not as DER has it
+        self.assertNotEqual(lax, strict)
+        self.expect(vtprint(given=lax), 0, vtprint(given=strict).out)
+        self.expect(vtprint(given=b"\x30\x08\x02\x03\x00\x00\x0b\x02\x01\x03"), 0,
+                    "RSAPublicKey\nSEQUENCE : {\n    pkModulus  INTEGER : 11\n    publicExponent  INTEGER : 3 }\n")
+        # No name, as there is no SET, and no key.
+        for given in (b"\x30\x04\x02\x02\x30\x00", b"\x30\x06\x02\x01\x01\x04\x01\x05"):
+            self.expect_complaint(vtprint(given=given), 1, "--type")
+
     def headings(self, result):
         return re.findall(r"^[A-Z]\w+$", result.out, re.M)
 
@@ -156,7 +168,7 @@ class VtprintTest(unittest.TestCase):
         block = pem("RSA PUBLIC KEY", data("public_key.der"))
         for given in (pem("RSA PUBLIC KEY", data("public_key.der"), "\r\n"), block.rstrip(b"\n"),
                       b"Modulus=C0FFEE\n    text: of openssl\n\n" + block + b"more text\n",
-                      block.replace(b"\n", b" \t\n"), block.replace(b"-----BEGIN", b"\xef\xbb\xbf\n-----BEGIN"),
+                      block.replace(b"\n", b" \t\n"), b"\xef\xbb\xbf" + block,
                       block.replace(b"KEY-----\n", b"KEY-----\nfriendlyName: my key\n\n", 1)):
             self.expect(vtprint(given=given), 0, expected)
 
@@ -172,11 +184,25 @@ class VtprintTest(unittest.TestCase):
         self.expect(result, 1, "RSAPublicKey\n" + data("public_key.txt").decode(), result.err)
         self.assertRegex(result.err, r"\Avtprint: standard input, line 1: no Certificate: [^\n]*\n\Z")
 
+    def test_a_block_that_is_no_base64_does_not_hide_the_others(self):
+        key = "RSAPublicKey\n" + data("public_key.txt").decode()
+        good = pem("RSA PUBLIC KEY", data("public_key.der"))
+        encrypted = (b"-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: DES-CBC,00\n\nAAAA\n"
+                     b"-----END RSA PRIVATE KEY-----\n")
+        for bad, words in ((encrypted, "line 2: .*is encrypted"), (b"-----BEGIN X-----\n", "line 1: .*has no end"),
+                           (b"-----BEGIN X-----\n!\n-----END X-----\n", "line 2: no base64"),
+                           (b"-----BEGIN X-----\n-----END Y-----\n", "line 2: .*ends as \"Y\"")):
+            result = vtprint(given=bad + good)
+            self.expect(result, 1, key, result.err)
+            self.assertRegex(result.err, r"\Avtprint: standard input, " + words + r"\n\Z")
+        result = vtprint(given=good + encrypted + good)
+        self.expect(result, 1, key + key, result.err)
+
     def test_base64_alone(self):
         expected = "CertificationRequest\n" + data("request.txt").decode()
         text = base64.b64encode(data("request.der"))
         lines = b"\r\n".join(text[i:i + 64] for i in range(0, len(text), 64))
-        for given in (text, text + b"\n", lines + b"\r\n"):
+        for given in (text, text + b"\n", lines + b"\r\n", b"\xef\xbb\xbf" + lines):
             self.expect(vtprint(given=given), 0, expected)
 
     # What is wrong with it.
@@ -188,13 +214,24 @@ class VtprintTest(unittest.TestCase):
         self.expect_complaint(vtprint(""), 1, '""')
 
     def test_what_is_no_der(self):
-        for given, words in ((b"hello", "cut short: 5 bytes of 103"), (b"\x30", "cut short"),
+        for given, words in ((b"\x68e\x01\x02\x03", "cut short: 5 bytes of 103"), (b"\x30\x82\x01", "cut short"),
                              (b"\x30\x80\x02\x01\x00\x00\x00", "indefinite length"),
-                             (b"\x30\x85\x00\x00\x00\x00\x01\x00", "a length of 5 bytes"), (b"\x3f\xff", "cut short"),
+                             (b"\x30\x85\x00\x00\x00\x00\x01\x00", "a length of 5 bytes"), (b"\x1f\xff", "cut short"),
                              (b"\x30\x84\xff\xff\xff\xff\x00", "cut short: 7 bytes of 42949"),
                              (b"\x02\x01\x07", "--type"), (b"\x05\x00", "--type"),
                              (b"\x30\x03\x02\x01\x07", "--type")):
             self.expect_complaint(vtprint(given=given), 1, "standard input", words)
+
+    def test_a_text_is_told_as_one(self):
+        for given in (b"hello", b"To whom it may concern:\r\n\r\n\tGr\xc3\xbc\xc3\x9fe\n", b"\xef\xbb\xbf", b"\n",
+                      b"-----BEGIN CERTIFICATE----\nMIIB\n"):
+            self.expect_complaint(vtprint(given=given), 1, "standard input: neither DER nor PEM")
+
+    def test_labels_do_not_reach_the_terminal_as_they_are(self):
+        good = pem("RSA PUBLIC KEY", data("public_key.der"))
+        for label in ("\x1b[2J", "a\tb", "X" * 100000, "J\u00f6rg"):
+            result = vtprint(given=pem(label, b"\x05\x00").replace(b"END", b"end") + good)
+            self.expect(result, 0, "RSAPublicKey\n" + data("public_key.txt").decode())
 
     def test_der_that_is_not_of_the_type(self):
         for kind, name in (("Certificate", "public_key"), ("RSAPrivateKey", "public_key"), ("PFX", "certificate")):
@@ -214,8 +251,8 @@ class VtprintTest(unittest.TestCase):
                 (block.replace("END CERTIFICATE", "END KEY"), ("line 9", "CERTIFICATE", "KEY")),
                 ("\n".join(lines[:-2]), ("line 1", "no end")),
                 ("text\n" + lines[0], ("line 2", "no end")),
-                (lines[0] + "\n" + block, ("line 1", "no end")),
                 (block.replace(lines[2], lines[2][:-1] + "!"), ("line 3", "base64")),
+                (block.replace(lines[2], lines[2][:-1] + ":"), ("line 3", "base64")),
                 (block.replace(lines[7], lines[7][:-1]), ("line 9", "cut short")),
                 (block.replace(lines[2], lines[2][:-1]), ("line 8", "base64")),
                 (block.replace(lines[2], lines[2][:-2] + "=="), ("line", "base64")),
